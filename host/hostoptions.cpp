@@ -1,0 +1,193 @@
+#include "hostoptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+const char databaseOption[] = "database";
+const char userOption[] = "user";
+const char passwordOption[] = "password";
+const char langOption[] = "lang";
+const char traceOption[] = "trace";
+const char debugDbOption[] = "debug-db";
+const char noStoredProcOption[] = "no-stored-proc";
+const char driverOption[] = "driver";
+const char moduleOption[] = "module";
+const char screenshotOption[] = "screenshot";
+
+const char sqliteScheme[] = "sqlite:";
+
+// An installed copy sits beside the program; a build tree keeps the
+// libraries where CMake put them.
+QString locateLibrary(const QString &given, const QString &buildTreeFile)
+{
+    if (!given.isEmpty())
+        return QFileInfo(given).absoluteFilePath();
+    const QString beside = QDir(QCoreApplication::applicationDirPath())
+            .absoluteFilePath(QFileInfo(buildTreeFile).fileName());
+    return QFileInfo::exists(beside) ? beside : buildTreeFile;
+}
+
+bool isSqliteUrl(const QString &url)
+{
+    return url.startsWith(QLatin1String(sqliteScheme), Qt::CaseInsensitive);
+}
+
+QString sqlitePath(const QString &url)
+{
+    QString path = url.mid(int(std::strlen(sqliteScheme)));
+    if (path.startsWith(QLatin1String("///")))
+        path = path.mid(2);
+    return path;
+}
+
+// The driver wants an absolute path; a person on a command line means one
+// relative to where they stand.
+QString absoluteSqliteUrl(const QString &url)
+{
+    const QString path = sqlitePath(url);
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return url;
+    return QLatin1String(sqliteScheme) + QDir::current().absoluteFilePath(path);
+}
+
+} // namespace
+
+HostOptions::HostOptions()
+{
+    addOptions();
+}
+
+void HostOptions::addOptions()
+{
+    m_parser.setApplicationDescription(tr("Varkolin: the reference book of production sites."));
+    m_parser.addHelpOption();
+    m_parser.addOptions({
+        {databaseOption, tr("Database to open: sqlite:/path/file.db or "
+                            "postgresql://user:password@host:port/dbname. "
+                            "Default: the demo database in the user's data folder."), tr("url")},
+        {userOption, tr("Login name to log in with."), tr("name")},
+        {passwordOption, tr("Password to log in with."), tr("text")},
+        {langOption, tr("Language of the interface: ru or en."), tr("code")},
+        {traceOption, tr("Append every SQL statement run to this file."), tr("file")},
+        {debugDbOption, tr("Show database errors in message boxes.")},
+        {noStoredProcOption, tr("Fetch inserted rows by identity instead of from the insert script.")},
+        {driverOption, tr("Database driver library to load."), tr("file")},
+        {moduleOption, tr("Module library to load."), tr("file")},
+        {screenshotOption, tr("Save a picture of the main window to this PNG file and exit, "
+                              "without asking anything."), tr("file")},
+    });
+}
+
+HostOptions::Outcome HostOptions::parse(const QStringList &arguments)
+{
+    if (!m_parser.parse(arguments)) {
+        m_error = m_parser.errorText();
+        return Invalid;
+    }
+    if (m_parser.isSet(QStringLiteral("help")) || m_parser.isSet(QStringLiteral("help-all")))
+        return ShowHelp;
+    if (!m_parser.positionalArguments().isEmpty()) {
+        m_error = tr("Unexpected argument: %1").arg(m_parser.positionalArguments().constFirst());
+        return Invalid;
+    }
+    return readValues() ? Run : Invalid;
+}
+
+bool HostOptions::readValues()
+{
+    const QString lang = m_parser.value(langOption).trimmed().toLower();
+    if (m_parser.isSet(langOption) && lang != QLatin1String("ru") && lang != QLatin1String("en")) {
+        m_error = tr("--lang takes ru or en, not \"%1\".").arg(m_parser.value(langOption));
+        return false;
+    }
+    // The library loads no translation for "DEFAULT": its texts stay as written.
+    m_locale = lang.isEmpty() ? QStringLiteral("DEFAULT") : lang;
+    if (m_parser.isSet(screenshotOption) && m_parser.value(screenshotOption).isEmpty()) {
+        m_error = tr("--screenshot needs a file name.");
+        return false;
+    }
+    m_screenshotFile = m_parser.value(screenshotOption);
+    m_user = m_parser.value(userOption);
+    m_password = m_parser.value(passwordOption);
+    m_credentialsGiven = m_parser.isSet(userOption) || m_parser.isSet(passwordOption);
+    m_traceFile = m_parser.value(traceOption);
+    m_debugDb = m_parser.isSet(debugDbOption);
+    m_noStoredProc = m_parser.isSet(noStoredProcOption);
+    m_driverFile = m_parser.value(driverOption);
+    m_moduleFile = m_parser.value(moduleOption);
+    chooseDatabase();
+    return true;
+}
+
+void HostOptions::chooseDatabase()
+{
+    QString url = m_parser.value(databaseOption).trimmed();
+    if (url.isEmpty())
+        url = qEnvironmentVariable("VARKOLIN_DATABASE_URL").trimmed();
+    m_defaultDatabase = url.isEmpty();
+    if (!url.isEmpty()) {
+        m_databaseUrl = isSqliteUrl(url) ? absoluteSqliteUrl(url) : url;
+        return;
+    }
+    // The driver's own default, spelled out so that the host knows it.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    m_databaseUrl = QLatin1String(sqliteScheme) + QDir(folder).absoluteFilePath(QStringLiteral("varkolin.db"));
+}
+
+QString HostOptions::helpText() const
+{
+    return m_parser.helpText();
+}
+
+QString HostOptions::databaseDisplay() const
+{
+    if (isSqliteUrl(m_databaseUrl))
+        return m_databaseUrl;
+    QUrl url(m_databaseUrl);
+    if (!url.isValid())
+        return m_databaseUrl.section(QLatin1Char('@'), -1);
+    if (!url.password().isEmpty())
+        url.setPassword(QStringLiteral("***"));
+    return url.toString();
+}
+
+QString HostOptions::sqliteFile() const
+{
+    if (!isSqliteUrl(m_databaseUrl))
+        return QString();
+    const QString path = sqlitePath(m_databaseUrl);
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+
+QString HostOptions::localeDir() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("translations"));
+}
+
+QString HostOptions::driverFile() const
+{
+    return locateLibrary(m_driverFile, QStringLiteral(VARKOLIN_DRIVER_FILE));
+}
+
+QString HostOptions::moduleFile() const
+{
+    return locateLibrary(m_moduleFile, QStringLiteral(VARKOLIN_MODULE_FILE));
+}
+
+bool HostOptions::needsNoScreen(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--screenshot" || argument.startsWith("--screenshot=")
+                || argument == "-h" || argument == "-?" || argument == "--help"
+                || argument == "--help-all")
+            return true;
+    }
+    return false;
+}
