@@ -224,6 +224,9 @@ void tst_Host::refusesWithoutAPicture_data()
     QTest::newRow("server without credentials")
             << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw@127.0.0.1:1/x")}
             << 1 << QStringLiteral("127.0.0.1");
+    // Mistyped without "@": whether "secretpw" is a port or a password cannot be known.
+    QTest::newRow("password without host")
+            << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw/x")} << 1 << QStringLiteral("malformed");
     // Somebody's file: it is neither filled with the demo nor created unasked.
     QTest::newRow("existing file without tables")
             << QStringList{QStringLiteral("--database"), QStringLiteral("sqlite:@DIR@/empty.db")}
