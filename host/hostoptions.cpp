@@ -137,23 +137,30 @@ bool HostOptions::readValues()
     m_noStoredProc = m_parser.isSet(noStoredProcOption);
     m_driverFile = m_parser.value(driverOption);
     m_moduleFile = m_parser.value(moduleOption);
-    chooseDatabase();
-    return true;
+    return chooseDatabase();
 }
 
-void HostOptions::chooseDatabase()
+bool HostOptions::chooseDatabase()
 {
     QString url = m_parser.value(databaseOption).trimmed();
+    // An empty value is a mistake (an unset shell variable, say), not a
+    // wish for the default database.
+    if (m_parser.isSet(databaseOption) && url.isEmpty()) {
+        m_error = tr("--database needs a database URL: sqlite:/path/file.db or "
+                     "postgresql://user:password@host:port/dbname.");
+        return false;
+    }
     if (url.isEmpty())
         url = qEnvironmentVariable("VARKOLIN_DATABASE_URL").trimmed();
     m_defaultDatabase = url.isEmpty();
     if (!url.isEmpty()) {
         m_databaseUrl = isSqliteUrl(url) ? absoluteSqliteUrl(url) : url;
-        return;
+        return true;
     }
     // The driver's own default, spelled out so that the host knows it.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     m_databaseUrl = QLatin1String(sqliteScheme) + QDir(folder).absoluteFilePath(QStringLiteral("varkolin.db"));
+    return true;
 }
 
 QString HostOptions::helpText() const

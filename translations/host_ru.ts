@@ -161,6 +161,10 @@
         <source>--show-products needs --show-unit: the products are added to a unit.</source>
         <translation>--show-products требует --show-unit: изделия добавляются к подразделению.</translation>
     </message>
+    <message>
+        <source>--database needs a database URL: sqlite:/path/file.db or postgresql://user:password@host:port/dbname.</source>
+        <translation>--database требует адрес базы данных: sqlite:/путь/файл.db или postgresql://пользователь:пароль@сервер:порт/база.</translation>
+    </message>
 </context>
 <context>
     <name>LoginDialog</name>

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -53,6 +54,7 @@ private:
     QString demoUrl() const;
     QString shotPath() const;
     QString outsideUnit();
+    bool makeFaultyDemo(const QStringList &fault);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -158,6 +160,32 @@ QString tst_Host::outsideUnit()
     return name;
 }
 
+// The demo database, made by a first start, with the fault done to one of its files.
+bool tst_Host::makeFaultyDemo(const QStringList &fault)
+{
+    if (start({QStringLiteral("--database"), demoUrl(), QStringLiteral("--screenshot"), shotPath()}).exitCode != 0)
+        return false;
+    QFile::remove(shotPath());
+    const QString file = m_dir->filePath(fault.at(1));
+    if (fault.at(0) == QLatin1String("damage")) {
+        // The second page holds the first table of the file.
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator(9).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        QFile damaged(file);
+        return damaged.open(QIODevice::ReadWrite) && damaged.seek(4096) && damaged.write(noise) == noise.size();
+    }
+    bool dropped = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fault"));
+        db.setDatabaseName(file);
+        dropped = db.open();
+        for (const QString &table : fault.mid(2))
+            dropped = dropped && QSqlQuery(db).exec(QStringLiteral("DROP TABLE ") + table);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fault"));
+    return dropped;
+}
+
 void tst_Host::showsAnOutsideUnit_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -206,50 +234,63 @@ void tst_Host::refusesWithoutAPicture_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    // Done to the demo database first: "damage <file>" or "drop <file> <tables>".
+    QTest::addColumn<QString>("fault");
 
     QTest::newRow("wrong password")
             << QStringList{QStringLiteral("--user"), QStringLiteral("admin"),
                            QStringLiteral("--password"), QStringLiteral("nope")}
-            << 1 << QStringLiteral("Wrong login or password");
+            << 1 << QStringLiteral("Wrong login or password") << QString();
     QTest::newRow("unknown user")
             << QStringList{QStringLiteral("--user"), QStringLiteral("nobody")}
-            << 1 << QStringLiteral("Wrong login or password");
+            << 1 << QStringLiteral("Wrong login or password") << QString();
     // Nothing listens on port 1: the refusal must come at once, and the
     // password must not reach the message.
     QTest::newRow("unreachable server")
             << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw@127.0.0.1:1/x"),
                            QStringLiteral("--user"), QStringLiteral("u"),
                            QStringLiteral("--password"), QStringLiteral("p")}
-            << 1 << QStringLiteral("127.0.0.1");
+            << 1 << QStringLiteral("127.0.0.1") << QString();
     QTest::newRow("server without credentials")
             << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw@127.0.0.1:1/x")}
-            << 1 << QStringLiteral("127.0.0.1");
+            << 1 << QStringLiteral("127.0.0.1") << QString();
     // Mistyped without "@": whether "secretpw" is a port or a password cannot be known.
     QTest::newRow("password without host")
-            << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw/x")} << 1 << QStringLiteral("malformed");
+            << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw/x")}
+            << 1 << QStringLiteral("malformed") << QString();
     // Somebody's file: it is neither filled with the demo nor created unasked.
     QTest::newRow("existing file without tables")
             << QStringList{QStringLiteral("--database"), QStringLiteral("sqlite:@DIR@/empty.db")}
-            << 1 << QStringLiteral("no Varkolin tables");
+            << 1 << QStringLiteral("no Varkolin tables") << QString();
     QTest::newRow("wrong password, in Russian")
             << QStringList{QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("--user"), QStringLiteral("admin"),
                            QStringLiteral("--password"), QStringLiteral("nope")}
-            << 1 << QStringLiteral("Неверное имя или пароль");
+            << 1 << QStringLiteral("Неверное имя или пароль") << QString();
     QTest::newRow("unknown language")
             << QStringList{QStringLiteral("--lang"), QStringLiteral("de")}
-            << 2 << QStringLiteral("--lang");
+            << 2 << QStringLiteral("--lang") << QString();
     QTest::newRow("unknown unit")
             << QStringList{QStringLiteral("--show-unit"), QStringLiteral("No such unit")}
-            << 1 << QStringLiteral("No such unit");
+            << 1 << QStringLiteral("No such unit") << QString();
     QTest::newRow("products without a unit")
             << QStringList{QStringLiteral("--show-products")}
-            << 2 << QStringLiteral("--show-unit");
+            << 2 << QStringLiteral("--show-unit") << QString();
     QTest::newRow("missing module")
             << QStringList{QStringLiteral("--module"), QStringLiteral("/nonexistent/libModule.so")}
-            << 1 << QStringLiteral("/nonexistent/libModule.so");
+            << 1 << QStringLiteral("/nonexistent/libModule.so") << QString();
     QTest::newRow("missing driver")
             << QStringList{QStringLiteral("--driver"), QStringLiteral("/nonexistent/libDriver.so")}
-            << 1 << QStringLiteral("/nonexistent/libDriver.so");
+            << 1 << QStringLiteral("/nonexistent/libDriver.so") << QString();
+    QTest::newRow("empty database URL")
+            << QStringList{QStringLiteral("--database"), QString()}
+            << 2 << QStringLiteral("--database") << QString();
+    // Each was once shown as a list without units, or as a wrong password.
+    QTest::newRow("damaged main file") << QStringList() << 1 << "@DIR@/demo.db is damaged" << "damage demo.db";
+    QTest::newRow("damaged sys file") << QStringList() << 1 << "@DIR@/demo.sys.db is damaged" << "damage demo.sys.db";
+    QTest::newRow("no users table") << QStringList() << 1 << "missing: sys.t_user." << "drop demo.sys.db t_user";
+    QTest::newRow("no rights, settings and panels tables")
+            << QStringList() << 1 << "missing: sys.t_user_right, sys.t_user_attr, sys.t_panel."
+            << "drop demo.sys.db t_user_right t_user_attr t_panel";
 }
 
 void tst_Host::refusesWithoutAPicture()
@@ -257,6 +298,11 @@ void tst_Host::refusesWithoutAPicture()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(QString, fault);
+
+    if (!fault.isEmpty())
+        QVERIFY2(makeFaultyDemo(fault.split(QLatin1Char(' '))), qPrintable(fault));
+    message.replace(QStringLiteral("@DIR@"), m_dir->path());
 
     if (!arguments.contains(QStringLiteral("--database")))
         arguments << QStringLiteral("--database") << demoUrl();
