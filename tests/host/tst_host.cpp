@@ -40,19 +40,18 @@ class tst_Host : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void screenshotOfTheDemoDatabase();
-    void relativeDatabaseAndAnotherUser();
-    void showsAnOutsideUnit_data();
-    void showsAnOutsideUnit();
+    void showsThePicture_data();
+    void showsThePicture();
     void refusesWithoutAPicture_data();
     void refusesWithoutAPicture();
-    void carriesTheImagesTheLibraryNames_data();
     void carriesTheImagesTheLibraryNames();
 
 private:
     Run start(const QStringList &arguments);
     QString demoUrl() const;
     QString shotPath() const;
+    bool makeDemo();
+    QString shotFault(const QSize &size, int from, int to);
     QString outsideUnit();
     bool makeFaultyDemo(const QStringList &fault);
 
@@ -101,60 +100,35 @@ Run tst_Host::start(const QStringList &arguments)
     return run;
 }
 
-// The second start finds the demo database made by the first and must
-// neither make it again nor fill it twice.
-void tst_Host::screenshotOfTheDemoDatabase()
+// The demo database, made by a first start that leaves its screenshot.
+bool tst_Host::makeDemo()
 {
-    for (int round = 1; round <= 2; ++round) {
-        QFile::remove(shotPath());
-        const Run run = start({QStringLiteral("--database"), demoUrl(),
-                               QStringLiteral("--screenshot"), shotPath()});
-        QVERIFY2(run.finished, "the program did not finish within a minute");
-        QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(run.err)));
-        QVERIFY(run.out.contains(shotPath()));
-
-        QImage shot(shotPath());
-        QVERIFY2(!shot.isNull(), "the screenshot is not a readable image");
-        QVERIFY(qAbs(shot.width() - 1000) <= 100);
-        QVERIFY(qAbs(shot.height() - 700) <= 100);
-        // Between the toolbar and the status bar there is a list of units
-        // with text in it, not an empty frame.
-        const int colours = coloursIn(shot, shot.height() / 10, shot.height() * 85 / 100);
-        QVERIFY2(colours > 50, qPrintable(QString::number(colours)));
-    }
+    return start({QStringLiteral("--database"), demoUrl(), QStringLiteral("--screenshot"), shotPath()}).exitCode == 0;
 }
 
-// A path on the command line is where the person stands, not where the
-// driver would look.
-void tst_Host::relativeDatabaseAndAnotherUser()
+// What is wrong with the screenshot: not of the size (none: a dialog's), or
+// too few colours in a band of rows (in percent of its height) that must hold text.
+QString tst_Host::shotFault(const QSize &size, int from, int to)
 {
-    const Run run = start({QStringLiteral("--database"), QStringLiteral("sqlite:relative.db"),
-                           QStringLiteral("--user"), QStringLiteral("operator"),
-                           QStringLiteral("--password"), QStringLiteral("operator"),
-                           QStringLiteral("--screenshot"), QStringLiteral("shot.png")});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("relative.db"))));
-    QVERIFY(!QImage(shotPath()).isNull());
+    const QImage shot(shotPath());
+    QFile::remove(shotPath());
+    const bool sized = size.isValid()
+            ? qAbs(shot.width() - size.width()) <= 100 && qAbs(shot.height() - size.height()) <= 100
+            : shot.width() >= 400 && shot.width() < 1000 && shot.height() >= 300 && shot.height() < 700;
+    const int colours = shot.isNull() ? 0 : coloursIn(shot, shot.height() * from / 100, shot.height() * to / 100);
+    return sized && colours > 50 ? QString() : QStringLiteral("%1x%2, %3 colours").arg(shot.width()).arg(shot.height()).arg(colours);
 }
 
-// The demo database is made by a first start; the unit is whatever it
-// lists first among the outside companies.
+// Whatever the demo database lists first among the outside companies.
 QString tst_Host::outsideUnit()
 {
-    const Run made = start({QStringLiteral("--database"), demoUrl(),
-                            QStringLiteral("--screenshot"), shotPath()});
-    if (made.exitCode != 0)
-        return QString();
-    QFile::remove(shotPath());
     QString name;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outsideUnit"));
         db.setDatabaseName(m_dir->filePath(QStringLiteral("demo.db")));
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT c_name FROM t_prod_units WHERE b_is_side ORDER BY id"), db);
-            if (query.next())
-                name = query.value(0).toString();
-        }
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT c_name FROM t_prod_units WHERE b_is_side ORDER BY id")) && query.next())
+            name = query.value(0).toString();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("outsideUnit"));
     return name;
@@ -163,9 +137,8 @@ QString tst_Host::outsideUnit()
 // The demo database, made by a first start, with the fault done to one of its files.
 bool tst_Host::makeFaultyDemo(const QStringList &fault)
 {
-    if (start({QStringLiteral("--database"), demoUrl(), QStringLiteral("--screenshot"), shotPath()}).exitCode != 0)
+    if (!makeDemo() || !QFile::remove(shotPath()))
         return false;
-    QFile::remove(shotPath());
     const QString file = m_dir->filePath(fault.at(1));
     if (fault.at(0) == QLatin1String("damage")) {
         // The second page holds the first table of the file.
@@ -186,47 +159,53 @@ bool tst_Host::makeFaultyDemo(const QStringList &fault)
     return dropped;
 }
 
-void tst_Host::showsAnOutsideUnit_data()
+void tst_Host::showsThePicture_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QSize>("size");
+    // The band of the picture, in percent of its height, that must hold text.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
 
-    QTest::newRow("editor") << QStringList() << false;
-    QTest::newRow("product dialog") << QStringList{QStringLiteral("--show-products")} << true;
+    // Between the toolbar and the status bar: a list of units, not an empty frame.
+    // The second start finds the demo database made by the first and must
+    // neither make it again nor fill it twice.
+    QTest::newRow("demo database, again") << QStringList() << QSize(1000, 700) << 10 << 85;
+    // A path on the command line is where the person stands, not where the driver would look.
+    QTest::newRow("relative database, another user")
+            << QStringList{QStringLiteral("--database"), QStringLiteral("sqlite:relative.db"),
+                           QStringLiteral("--user"), QStringLiteral("operator"), QStringLiteral("--password"),
+                           QStringLiteral("operator"), QStringLiteral("--screenshot"), QStringLiteral("shot.png")}
+            << QSize(1000, 700) << 10 << 85;
+    // An outside unit is one of those the list does not select by itself, so
+    // an editor that stayed hidden or showed another unit would be seen under the list.
+    QTest::newRow("editor") << QStringList{QStringLiteral("--show-unit"), QStringLiteral("@OUTSIDE@")}
+                            << QSize(1000, 700) << 50 << 90;
+    // The dialog, not the main window behind it: smaller, yet big enough for its tree and buttons.
+    QTest::newRow("product dialog")
+            << QStringList{QStringLiteral("--show-unit"), QStringLiteral("@OUTSIDE@"), QStringLiteral("--show-products")}
+            << QSize() << 10 << 90;
 }
 
-// The unit is one of those whose rows the list does not select by itself,
-// so an editor that stayed hidden or showed another unit would be seen.
-void tst_Host::showsAnOutsideUnit()
+void tst_Host::showsThePicture()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, dialog);
-
+    QFETCH(QSize, size);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QVERIFY(makeDemo());
+    QCOMPARE(shotFault(QSize(1000, 700), 10, 85), QString());
     const QString unit = outsideUnit();
     QVERIFY2(!unit.isEmpty(), "the demo database lists no outside unit");
-    arguments << QStringLiteral("--database") << demoUrl() << QStringLiteral("--show-unit") << unit
-              << QStringLiteral("--screenshot") << shotPath();
+    arguments.replaceInStrings(QStringLiteral("@OUTSIDE@"), unit);
+    if (!arguments.contains(QStringLiteral("--database")))
+        arguments << QStringLiteral("--database") << demoUrl() << QStringLiteral("--screenshot") << shotPath();
     const Run run = start(arguments);
     QVERIFY2(run.finished, "the program did not finish within a minute");
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY(run.out.contains(shotPath()));
-
-    const QImage shot(shotPath());
-    QVERIFY2(!shot.isNull(), "the screenshot is not a readable image");
-    if (dialog) {
-        // The dialog, not the main window behind it: smaller, yet big
-        // enough to hold its tree and buttons.
-        QVERIFY2(shot.width() >= 400 && shot.width() < 1000, qPrintable(QString::number(shot.width())));
-        QVERIFY2(shot.height() >= 300 && shot.height() < 700, qPrintable(QString::number(shot.height())));
-        const int colours = coloursIn(shot, shot.height() / 10, shot.height() * 9 / 10);
-        QVERIFY2(colours > 50, qPrintable(QString::number(colours)));
-    } else {
-        QVERIFY(qAbs(shot.width() - 1000) <= 100);
-        QVERIFY(qAbs(shot.height() - 700) <= 100);
-        // Under the short list of units stands the editor, not empty rows.
-        const int colours = coloursIn(shot, shot.height() / 2, shot.height() * 9 / 10);
-        QVERIFY2(colours > 50, qPrintable(QString::number(colours)));
-    }
+    QVERIFY(run.out.contains(QStringLiteral("shot.png")));
+    QCOMPARE(QFile::exists(m_dir->filePath(QStringLiteral("relative.db"))), arguments.contains("sqlite:relative.db"));
+    QCOMPARE(shotFault(size, from, to), QString());
 }
 
 void tst_Host::refusesWithoutAPicture_data()
@@ -236,61 +215,34 @@ void tst_Host::refusesWithoutAPicture_data()
     QTest::addColumn<QString>("message");
     // Done to the demo database first: "damage <file>" or "drop <file> <tables>".
     QTest::addColumn<QString>("fault");
-
-    QTest::newRow("wrong password")
-            << QStringList{QStringLiteral("--user"), QStringLiteral("admin"),
-                           QStringLiteral("--password"), QStringLiteral("nope")}
-            << 1 << QStringLiteral("Wrong login or password") << QString();
-    QTest::newRow("unknown user")
-            << QStringList{QStringLiteral("--user"), QStringLiteral("nobody")}
-            << 1 << QStringLiteral("Wrong login or password") << QString();
+    const auto row = [](const char *name, const QStringList &arguments, int exitCode, const QString &message,
+                        const QString &fault = QString()) {
+        QTest::newRow(name) << arguments << exitCode << message << fault;
+    };
+    row("wrong password", {"--user", "admin", "--password", "nope"}, 1, "Wrong login or password");
+    row("unknown user", {"--user", "nobody"}, 1, "Wrong login or password");
     // Nothing listens on port 1: the refusal must come at once, and the
     // password must not reach the message.
-    QTest::newRow("unreachable server")
-            << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw@127.0.0.1:1/x"),
-                           QStringLiteral("--user"), QStringLiteral("u"),
-                           QStringLiteral("--password"), QStringLiteral("p")}
-            << 1 << QStringLiteral("127.0.0.1") << QString();
-    QTest::newRow("server without credentials")
-            << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw@127.0.0.1:1/x")}
-            << 1 << QStringLiteral("127.0.0.1") << QString();
+    row("unreachable server", {"--database", "postgresql://u:secretpw@127.0.0.1:1/x", "--user", "u", "--password", "p"},
+        1, "127.0.0.1");
+    row("server without credentials", {"--database", "postgresql://u:secretpw@127.0.0.1:1/x"}, 1, "127.0.0.1");
     // Mistyped without "@": whether "secretpw" is a port or a password cannot be known.
-    QTest::newRow("password without host")
-            << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://u:secretpw/x")}
-            << 1 << QStringLiteral("malformed") << QString();
+    row("password without host", {"--database", "postgresql://u:secretpw/x"}, 1, "malformed");
     // Somebody's file: it is neither filled with the demo nor created unasked.
-    QTest::newRow("existing file without tables")
-            << QStringList{QStringLiteral("--database"), QStringLiteral("sqlite:@DIR@/empty.db")}
-            << 1 << QStringLiteral("no Varkolin tables") << QString();
-    QTest::newRow("wrong password, in Russian")
-            << QStringList{QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("--user"), QStringLiteral("admin"),
-                           QStringLiteral("--password"), QStringLiteral("nope")}
-            << 1 << QStringLiteral("Неверное имя или пароль") << QString();
-    QTest::newRow("unknown language")
-            << QStringList{QStringLiteral("--lang"), QStringLiteral("de")}
-            << 2 << QStringLiteral("--lang") << QString();
-    QTest::newRow("unknown unit")
-            << QStringList{QStringLiteral("--show-unit"), QStringLiteral("No such unit")}
-            << 1 << QStringLiteral("No such unit") << QString();
-    QTest::newRow("products without a unit")
-            << QStringList{QStringLiteral("--show-products")}
-            << 2 << QStringLiteral("--show-unit") << QString();
-    QTest::newRow("missing module")
-            << QStringList{QStringLiteral("--module"), QStringLiteral("/nonexistent/libModule.so")}
-            << 1 << QStringLiteral("/nonexistent/libModule.so") << QString();
-    QTest::newRow("missing driver")
-            << QStringList{QStringLiteral("--driver"), QStringLiteral("/nonexistent/libDriver.so")}
-            << 1 << QStringLiteral("/nonexistent/libDriver.so") << QString();
-    QTest::newRow("empty database URL")
-            << QStringList{QStringLiteral("--database"), QString()}
-            << 2 << QStringLiteral("--database") << QString();
+    row("existing file without tables", {"--database", "sqlite:@DIR@/empty.db"}, 1, "no Varkolin tables");
+    row("wrong password, in Russian", {"--lang", "ru", "--user", "admin", "--password", "nope"}, 1, "Неверное имя или пароль");
+    row("unknown language", {"--lang", "de"}, 2, "--lang");
+    row("unknown unit", {"--show-unit", "No such unit"}, 1, "No such unit");
+    row("products without a unit", {"--show-products"}, 2, "--show-unit");
+    row("missing module", {"--module", "/nonexistent/libModule.so"}, 1, "/nonexistent/libModule.so");
+    row("missing driver", {"--driver", "/nonexistent/libDriver.so"}, 1, "/nonexistent/libDriver.so");
+    row("empty database URL", {"--database", ""}, 2, "--database");
     // Each was once shown as a list without units, or as a wrong password.
-    QTest::newRow("damaged main file") << QStringList() << 1 << "@DIR@/demo.db is damaged" << "damage demo.db";
-    QTest::newRow("damaged sys file") << QStringList() << 1 << "@DIR@/demo.sys.db is damaged" << "damage demo.sys.db";
-    QTest::newRow("no users table") << QStringList() << 1 << "missing: sys.t_user." << "drop demo.sys.db t_user";
-    QTest::newRow("no rights, settings and panels tables")
-            << QStringList() << 1 << "missing: sys.t_user_right, sys.t_user_attr, sys.t_panel."
-            << "drop demo.sys.db t_user_right t_user_attr t_panel";
+    row("damaged main file", {}, 1, "@DIR@/demo.db is damaged", "damage demo.db");
+    row("damaged sys file", {}, 1, "@DIR@/demo.sys.db is damaged", "damage demo.sys.db");
+    row("no users table", {}, 1, "missing: sys.t_user.", "drop demo.sys.db t_user");
+    row("no rights, settings and panels tables", {}, 1, "missing: sys.t_user_right, sys.t_user_attr, sys.t_panel.",
+        "drop demo.sys.db t_user_right t_user_attr t_panel");
 }
 
 void tst_Host::refusesWithoutAPicture()
@@ -324,25 +276,18 @@ void tst_Host::refusesWithoutAPicture()
     QCOMPARE(QFileInfo(empty.fileName()).size(), qint64(0));
 }
 
-void tst_Host::carriesTheImagesTheLibraryNames_data()
-{
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"NEW", "EDIT", "DELETE", "CHECK"})
-        QTest::newRow(name) << QStringLiteral(":/commonIcon/") + QLatin1String(name);
-    for (const char *name : {"TYPE", "V_PRODUCT", "PRODMAIN", "VERSION", "search.png", "left.png",
-                             "right.png", "filesave.png", "fileprint.png", "exportpdf.png",
-                             "Preview.png", "save_to_base.png"})
-        QTest::newRow(name) << QStringLiteral(":/Icons/") + QLatin1String(name);
-}
-
 // The library only names these images; a wrong name would leave a blank button.
 void tst_Host::carriesTheImagesTheLibraryNames()
 {
-    QFETCH(QString, name);
-    const QImage image(name);
-    QVERIFY2(!image.isNull(), qPrintable(name));
-    QVERIFY(image.width() >= 16 && image.width() <= 32);
-    QCOMPARE(image.width(), image.height());
+    const QStringList names = QStringLiteral(":/commonIcon/NEW :/commonIcon/EDIT :/commonIcon/DELETE :/commonIcon/CHECK "
+            ":/Icons/TYPE :/Icons/V_PRODUCT :/Icons/PRODMAIN :/Icons/VERSION :/Icons/search.png :/Icons/left.png "
+            ":/Icons/right.png :/Icons/filesave.png :/Icons/fileprint.png :/Icons/exportpdf.png :/Icons/Preview.png "
+            ":/Icons/save_to_base.png").split(QLatin1Char(' '));
+    for (const QString &name : names) {
+        const QImage image(name);
+        QVERIFY2(!image.isNull() && image.width() >= 16 && image.width() <= 32 && image.width() == image.height(),
+                 qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Host)
