@@ -43,6 +43,10 @@
         <source>The database %1 has no users, and the demo data cannot be loaded into it.</source>
         <translation>В базе данных %1 нет пользователей, и демонстрационные данные загрузить в неё не удалось.</translation>
     </message>
+    <message>
+        <source>No database driver of Varkolin was found in %1.</source>
+        <translation>В папке %1 не найден драйвер базы данных Varkolin.</translation>
+    </message>
 </context>
 <context>
     <name>HostApplication</name>
@@ -122,10 +126,6 @@
         <translation>Получать добавленные строки по идентификатору, а не из сценария вставки.</translation>
     </message>
     <message>
-        <source>Database driver library to load.</source>
-        <translation>Загружаемая библиотека драйвера базы данных.</translation>
-    </message>
-    <message>
         <source>Module library to load.</source>
         <translation>Загружаемая библиотека модуля.</translation>
     </message>
@@ -164,6 +164,18 @@
     <message>
         <source>--database needs a database URL: sqlite:/path/file.db or postgresql://user:password@host:port/dbname.</source>
         <translation>--database требует адрес базы данных: sqlite:/путь/файл.db или postgresql://пользователь:пароль@сервер:порт/база.</translation>
+    </message>
+    <message>
+        <source>Database driver library to load. Default: the first driver found in the drivers folder beside the Varkolin library.</source>
+        <translation>Библиотека драйвера базы данных. По умолчанию: первый драйвер из папки драйверов рядом с библиотекой Varkolin.</translation>
+    </message>
+    <message>
+        <source>Folder with newer versions of the libraries; a library found there with a higher version replaces the local one when loaded.</source>
+        <translation>Папка с новыми версиями библиотек; библиотека с более высокой версией заменяет местную при загрузке.</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>папка</translation>
     </message>
 </context>
 <context>
