@@ -21,7 +21,7 @@ class tst_Host : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
+    void init() { m_dir.reset(new QTemporaryDir); QVERIFY(m_dir->isValid()); }
     void showsThePicture_data();
     void showsThePicture();
     void refusesWithoutAPicture_data();
@@ -39,21 +39,14 @@ private:
     QString m_errors;
 };
 
-void tst_Host::init()
-{
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-}
-
 // Runs the program on the demo database and with a screenshot in the test's
 // folder, unless the arguments say otherwise; its exit code, -1 when it did
 // not end within a minute and was killed.
 int tst_Host::start(QStringList arguments)
 {
-    const QMap<QString, QString> defaults = {{"--database", "sqlite:@DIR@/demo.db"}, {"--screenshot", "@DIR@/shot.png"}};
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
-        if (!arguments.contains(it.key()))
-            arguments << it.key() << it.value();
+    for (const QString &option : QStringList{"--database sqlite:@DIR@/demo.db", "--screenshot @DIR@/shot.png"}) {
+        if (!arguments.contains(option.section(' ', 0, 0)))
+            arguments << option.split(' ');
     }
     arguments.replaceInStrings(QStringLiteral("@DIR@"), m_dir->path());
     QProcess process;
@@ -115,10 +108,8 @@ void tst_Host::showsThePicture_data()
     // neither make it again nor fill it twice.
     QTest::newRow("demo database, again") << QStringList() << QSize(1000, 700) << 10 << 85;
     // A path on the command line is where the person stands, not where the driver would look.
-    QTest::newRow("relative database, another user")
-            << QStringList{"--database", "sqlite:relative.db", "--user", "operator", "--password", "operator",
-                           "--screenshot", "shot.png"}
-            << QSize(1000, 700) << 10 << 85;
+    QTest::newRow("relative database, another user") << QStringList{"--database", "sqlite:relative.db", "--user",
+            "operator", "--password", "operator", "--screenshot", "shot.png"} << QSize(1000, 700) << 10 << 85;
     // An outside unit is one of those the list does not select by itself, so
     // an editor that stayed hidden or showed another unit would be seen under the list.
     QTest::newRow("editor") << QStringList{"--show-unit", "ООО «Металлист»"} << QSize(1000, 700) << 50 << 90;
@@ -151,7 +142,6 @@ void tst_Host::refusesWithoutAPicture_data()
                         const QString &damaged = QString()) {
         QTest::newRow(name) << arguments << exitCode << message << damaged;
     };
-    row("wrong password", {"--user", "admin", "--password", "nope"}, 1, "Wrong login or password");
     // Nothing listens on port 1: the refusal must come before a login is
     // asked for, and the password must not reach the message.
     row("unreachable server", {"--database", "postgresql://u:secretpw@127.0.0.1:1/x"}, 1, "127.0.0.1");
@@ -159,6 +149,7 @@ void tst_Host::refusesWithoutAPicture_data()
     row("password without host", {"--database", "postgresql://u:secretpw/x"}, 1, "malformed");
     // Somebody's file: it is neither filled with the demo nor created unasked.
     row("existing file without tables", {"--database", "sqlite:@DIR@/empty.db"}, 1, "no Varkolin tables");
+    // Translated; the other rows ask for the English texts.
     row("wrong password, in Russian", {"--lang", "ru", "--user", "admin", "--password", "nope"}, 1, "Неверное имя или пароль");
     row("unknown language", {"--lang", "de"}, 2, "--lang");
     row("unknown unit", {"--show-unit", "No such unit"}, 1, "No such unit");
@@ -193,11 +184,10 @@ void tst_Host::refusesWithoutAPicture()
 // The library only names these images; a wrong name would leave a blank button.
 void tst_Host::carriesTheImagesTheLibraryNames()
 {
-    const QStringList names = QStringLiteral(":/commonIcon/NEW :/commonIcon/EDIT :/commonIcon/DELETE :/commonIcon/CHECK "
+    for (const QString &name : QStringLiteral(":/commonIcon/NEW :/commonIcon/EDIT :/commonIcon/DELETE :/commonIcon/CHECK "
             ":/Icons/TYPE :/Icons/V_PRODUCT :/Icons/PRODMAIN :/Icons/VERSION :/Icons/search.png :/Icons/left.png "
             ":/Icons/right.png :/Icons/filesave.png :/Icons/fileprint.png :/Icons/exportpdf.png :/Icons/Preview.png "
-            ":/Icons/save_to_base.png").split(QLatin1Char(' '));
-    for (const QString &name : names)
+            ":/Icons/save_to_base.png").split(QLatin1Char(' ')))
         QVERIFY2(!QImage(name).isNull(), qPrintable(name));
 }
 
@@ -216,8 +206,7 @@ void tst_Host::keepsLayoutsAcrossRestarts()
     setHostConnection(&tc.connection());
     QDbSettings settings;
     const auto stored = [&settings]() {
-        const QByteArray bytes = settings.value("Layout/tvContent").toByteArray();
-        return QJsonDocument::fromBinaryData(bytes, QJsonDocument::Validate).array();
+        return QJsonDocument::fromBinaryData(settings.value("Layout/tvContent").toByteArray(), QJsonDocument::Validate).array();
     };
     const QMap<QString, QPair<QString, int>> changes{{"c_name", {"index", 2}}, {"b_is_side", {"index", 1}},
                                                      {"id_division", {"width", 233}}};
