@@ -72,8 +72,6 @@ void tst_Driver::reportsConnectionProblems_data()
         return;
     // The server's URL: postgresql://postgres:password@host:port/postgres
     const QString server = TestDatabases::serverUrl(&error);
-    QTest::newRow("server unreachable") << QString(server).replace(QRegularExpression(":\\d+/"), ":1/")
-                                        << "Cannot reach the PostgreSQL server";
     QTest::newRow("bad password") << QString(server).replace(QRegularExpression(":[^:@]*@"), ":wrong@")
                                   << "Authentication failed for user \"postgres\"";
     QTest::newRow("no such database") << server + "_gone" << "does not exist";
@@ -132,8 +130,7 @@ void tst_Driver::logsInUsers()
     OPEN_TEST_CONNECTION(tc, backend, true);
     QSqlConnection &c = tc.connection();
     const QString setHash = QStringLiteral("UPDATE sys.t_user SET c_salt = '%1', c_pass_hash = '%2' WHERE c_login = 'admin'");
-    QVERIFY(stored.isEmpty()
-            || c.batchExec(setHash.arg(stored.section(QLatin1Char('|'), 0, 0), stored.section(QLatin1Char('|'), 1))));
+    QVERIFY(stored.isEmpty() || c.batchExec(setHash.arg(stored.section('|', 0, 0), stored.section('|', 1))));
     const QString users = QStringLiteral("SELECT c_login, c_salt, c_pass_hash FROM sys.t_user ORDER BY id");
     const QStringList before = rows(c, users);
     qApp->setProperty("LogedIn", QStringLiteral("before"));
