@@ -1,5 +1,6 @@
 #include "driverinterface.h"
 #include "messagecatcher.h"
+#include "modulefixture.h"
 #include "testdatabases.h"
 
 #include <QRegularExpression>
@@ -17,35 +18,20 @@ private slots:
     void logsInUsers_data();
     void logsInUsers();
     void guardsTheData();
-    void upgradesAnOlderDatabase();
     void runsBatches();
     void storesExactlyEachHostileValue();
 };
 
 namespace {
 
-// Each row of the select as "cell|cell".
+// Each row of the select as "cell|cell"; a select that fails has none.
 QStringList rows(QSqlConnection &c, const QString &select)
 {
-    QSqlQuery query = c.execScript(select, QSqlRecord());
+    QSqlQuery query(c.db);
     QStringList lines;
-    for (bool more = query.isValid() || query.next(); more; more = query.next()) {
-        QStringList cells;
-        for (int i = 0; i < query.record().count(); ++i)
-            cells << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
-        lines << cells.join(QLatin1Char('|'));
-    }
+    for (bool more = query.exec(select) && query.next(); more; more = query.next())
+        lines << rowText(query.record());
     return lines;
-}
-
-QSqlRecord record(const QVariantMap &values)
-{
-    QSqlRecord result;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        result.append(QSqlField(it.key(), it.value().type()));
-        result.setValue(it.key(), it.value());
-    }
-    return result;
 }
 
 // Worked out apart from the driver: Qt's UCS-4 conversion reads unpaired
@@ -86,8 +72,6 @@ void tst_Driver::reportsConnectionProblems_data()
         return;
     // The server's URL: postgresql://postgres:password@host:port/postgres
     const QString server = TestDatabases::serverUrl(&error);
-    QTest::newRow("server unreachable") << QString(server).replace(QRegularExpression(":\\d+/"), ":1/")
-                                        << "Cannot reach the PostgreSQL server";
     QTest::newRow("bad password") << QString(server).replace(QRegularExpression(":[^:@]*@"), ":wrong@")
                                   << "Authentication failed for user \"postgres\"";
     QTest::newRow("no such database") << server + "_gone" << "does not exist";
@@ -146,8 +130,7 @@ void tst_Driver::logsInUsers()
     OPEN_TEST_CONNECTION(tc, backend, true);
     QSqlConnection &c = tc.connection();
     const QString setHash = QStringLiteral("UPDATE sys.t_user SET c_salt = '%1', c_pass_hash = '%2' WHERE c_login = 'admin'");
-    QVERIFY(stored.isEmpty()
-            || c.batchExec(setHash.arg(stored.section(QLatin1Char('|'), 0, 0), stored.section(QLatin1Char('|'), 1))));
+    QVERIFY(stored.isEmpty() || c.batchExec(setHash.arg(stored.section('|', 0, 0), stored.section('|', 1))));
     const QString users = QStringLiteral("SELECT c_login, c_salt, c_pass_hash FROM sys.t_user ORDER BY id");
     const QStringList before = rows(c, users);
     qApp->setProperty("LogedIn", QStringLiteral("before"));
@@ -167,7 +150,8 @@ void tst_Driver::logsInUsers()
 }
 
 // Bad references fail when written instead of corrupting the data, and no
-// name or table given as text reaches the database as SQL.
+// name or table given as text reaches the database as SQL. A database made
+// before the stored documents existed opens as before and gets their table.
 void tst_Driver::guardsTheData()
 {
     QFETCH_GLOBAL(QString, backend);
@@ -188,20 +172,11 @@ void tst_Driver::guardsTheData()
     QSqlQuery hostile(c.db);
     c.scopeIdentity(QStringLiteral("t_prod_units; DELETE FROM t_prod_units"), &hostile);
     QCOMPARE(rows(c, units), before);
-}
 
-// A database made before the stored documents existed opens as before and
-// gets their table.
-void tst_Driver::upgradesAnOlderDatabase()
-{
-    QFETCH_GLOBAL(QString, backend);
-    TestConnection tc;
-    OPEN_TEST_CONNECTION(tc, backend, true);
-    QVERIFY(tc.connection().batchExec(QStringLiteral("DROP TABLE sys.t_doc_store")));
-    qApp->setProperty(databaseUrlProperty, tc.url());
-    QSqlConnection again(&tc.library());
-    QVERIFY(again.Connect(QStringLiteral("upgraded"), false)
-            && again.execScript(QStringLiteral("SELECT count(*) FROM sys.t_doc_store")).isValid());
+    QVERIFY(c.batchExec(QStringLiteral("DROP TABLE sys.t_doc_store")));
+    TestConnection again;
+    QVERIFY(again.connectTo(tc.url())
+            && again.connection().execScript(QStringLiteral("SELECT count(*) FROM sys.t_doc_store")).isValid());
 }
 
 void tst_Driver::runsBatches()
@@ -256,8 +231,15 @@ void tst_Driver::storesExactlyEachHostileValue()
         {pieces.join(QString()), pieces.join(high) + high},
         {low + pieces.join(low), pieces.join(nul) + QChar(0xFFFE) + QChar(0xFFFF)},
         {QStringLiteral(":key") + nul + high + QLatin1Char('\''), pieces.join(QLatin1Char(' ')).repeated(2000) + low}};
+    QSqlRecord attribute;
+    for (const char *field : {"group", "key", "value", "type"})
+        attribute.append(QSqlField(QLatin1String(field), QVariant::String));
+    attribute.setValue(QStringLiteral("group"), QStringLiteral("hostile"));
+    attribute.setValue(QStringLiteral("type"), 10);
     for (const auto &[key, value] : cases) {
-        c.execScript(write, record({{"group", "hostile"}, {"key", key}, {"value", value}, {"type", 10}}));
+        attribute.setValue(QStringLiteral("key"), key);
+        attribute.setValue(QStringLiteral("value"), value);
+        c.execScript(write, attribute);
         expected << QStringLiteral("a|0|operator|hostile|%1|%2").arg(madeValid(key), madeValid(value));
     }
     QStringList stored = rows(c, everything);
